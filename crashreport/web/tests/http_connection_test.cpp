@@ -164,6 +164,21 @@ TEST_F(HTTPConnectionTest, SendsTheBasicAuthorizationOfTheAddress) {
               std::string::npos);
 }
 
+TEST_F(HTTPConnectionTest, KeepsTheCredentialsFromServersARedirectNames) {
+    const std::string port = std::to_string(server_->Port());
+    auto connection = Connect("http://user:secret@127.0.0.1:" + port);
+    connection->SetRequest("redirect/to?http://localhost:" + port + "/pages/other.php",
+                           THTTPMethod::Get);
+    THTTPResponse response;
+    ASSERT_TRUE(connection->ExecuteRequest(response, false)) << response.errorText;
+    EXPECT_EQ(response.page, "other.php");
+    const auto received = Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_NE(received[0].find("\r\nAuthorization: Basic "), std::string::npos);
+    EXPECT_TRUE(received[1].starts_with("GET /pages/other.php HTTP/1.1\r\nHost: localhost:"));
+    EXPECT_EQ(received[1].find("Authorization"), std::string::npos);
+}
+
 TEST_F(HTTPConnectionTest, GoesThroughTheProxyWithItsCredentialsButNotForLocalNames) {
     const auto proxyRecords = folder_.Path() / "proxy-records";
     const auto proxy = StartProxy(proxyRecords, "pu:pp");
